@@ -2,12 +2,17 @@
 // tester and the engine talk for a while in each of several set-ups, and
 // what the tester sent becomes a conversation seed, the samples logged a data
 // log seed, and the configuration the tester held a .cfg seed as Configure >
-// Save writes it (and as a master file).
+// Save writes it (and as a master file); the records the run recorder gave
+// the archive become spool entry seeds. The archive locations and command
+// lines are those the README shows.
 //
 //     lifecycle-fuzz-seeds CORPUS_FOLDER
 
 #include "TesterSteps.h"
 
+#include "engine/archive/ArchiveLocation.h"
+#include "engine/archive/ArchiveSink.h"
+#include "engine/archive/RunRecorder.h"
 #include "engine/config/ConfigFile.h"
 #include "engine/config/ConfigRecord.h"
 #include "engine/datalog/DataLog.h"
@@ -37,19 +42,29 @@ struct Setup
     std::map<int, uint8_t> actions;   // tick -> operator action
 };
 
+// The first record of each kind the archive is given.
+class RecordCollector : public ArchiveSink
+{
+public:
+    void post(ArchiveRecord &&record) override { records.try_emplace(record.kind, EncodeArchiveRecord(record)); }
+    std::map<int, QByteArray> records;
+};
+
 class LineCollector : public SampleLog
 {
 public:
-    explicit LineCollector(const TesterState &state) : s(state) {}
+    LineCollector(const TesterState &state, RunRecorder &recorder) : s(state), recorder(recorder) {}
     void SaveToFile() override
     {
         if (lines.size() < SamplesPerLog)
             lines << SampleLine(s).toLatin1();
+        recorder.sampleTaken();
     }
     QList<QByteArray> lines;
 
 private:
     const TesterState &s;
+    RunRecorder &recorder;
 };
 
 bool Write(const QString &path, const QByteArray &bytes)
@@ -77,10 +92,15 @@ bool Run(const Setup &setup, const QDir &corpus)
     TesterState s;
     FakeSerialPort port;
     FakeView view;
-    LineCollector log(s);
+    RecordCollector archive;
+    RunRecorder recorder(s, archive, QStringLiteral("station"), QStringLiteral("1.0.0"));
+    LineCollector log(s, recorder);
     TesterEngine engine(s, port, view);
     engine.setSampleLog(&log);
-    engine.decoder().setClock([] { return QDateTime(QDate(2026, 1, 5), QTime(8, 0)); });
+    const QDateTime start(QDate(2026, 1, 5), QTime(8, 0));
+    engine.decoder().setClock([start] { return start; });
+    recorder.linkFound(start);
+    recorder.event(RunEvent::DataFileOpened, start, QStringLiteral("41800123.txt"));
     port.onWrite = [&](const QByteArray &bytes) { tester.receive(bytes); };
 
     // Tick by tick as the fuzz target replays it: the tester's bytes, the
@@ -101,8 +121,13 @@ bool Run(const Setup &setup, const QDir &corpus)
         engine.Tick();
     }
 
+    recorder.programClosing(start.addSecs(setup.seconds));
+
+    bool ok = true;
     const QString name = QLatin1String(setup.name);
-    bool ok = Write(corpus.filePath(QStringLiteral("tester_bytes/") + name), WriteSteps(steps));
+    for (const auto &[kind, bytes] : archive.records)
+        ok = Write(corpus.filePath(QStringLiteral("archive_record/%1-%2").arg(name).arg(kind)), bytes) && ok;
+    ok = Write(corpus.filePath(QStringLiteral("tester_bytes/") + name), WriteSteps(steps)) && ok;
     if (!log.lines.isEmpty())
         ok = Write(corpus.filePath(QStringLiteral("trend_log/") + name + QStringLiteral(".txt")),
                    QByteArray(DataLogHeader) + "\r\n" + log.lines.join("\r\n") + "\r\n") && ok;
@@ -119,6 +144,43 @@ bool Run(const Setup &setup, const QDir &corpus)
     return ok;
 }
 
+// The archive as the README names it, and each as the program shows it.
+bool WriteLocations(const QDir &corpus)
+{
+    const char *const texts[] = {
+        "runs.sqlite", "/var/lib/lab/runs.sqlite", "postgresql://lab:PASSWORD@HOST:5432/runs",
+        "postgresql://lab@db/runs", "postgres://lab:p%40ss%3Aw%2Fd@[::1]:6543/runs", "https://db/runs",
+    };
+    bool ok = true;
+    int n = 0;
+    for (const char *text : texts) {
+        ArchiveLocation location;
+        ParseArchiveLocation(QLatin1String(text), location);
+        ok = Write(corpus.filePath(QStringLiteral("archive_location/%1").arg(++n)), text) && ok;
+        ok = Write(corpus.filePath(QStringLiteral("archive_location/%1-shown").arg(n)), location.shown().toUtf8()) && ok;
+    }
+    return ok;
+}
+
+// Command lines from the README, the arguments parted by NUL bytes.
+bool WriteCommandLines(const QDir &corpus)
+{
+    const QList<QList<QByteArray>> lines = {
+        {"--simulate", "--port", "1=/dev/ttyUSB0", "--port", "2=/dev/serial/by-id/usb-tester"},
+        {"--plot", "41800123.txt", "--trace", "trace.txt", "--poll-ms", "20"},
+        {"--simulate", "--trend-screenshot", "trend.png", "--screenshot", "main.png", "--report", "report.pdf"},
+        {"--list-runs", "--archive", "postgresql://lab@db/runs"},
+        {"--archive", "runs.sqlite", "--export-run", "last", "run.txt"},
+        {"--export-run", "42", "41800123 2026-12-06 14-02-11.txt"},
+        {"--version"},
+    };
+    bool ok = true;
+    int n = 0;
+    for (const QList<QByteArray> &line : lines)
+        ok = Write(corpus.filePath(QStringLiteral("command_line/%1").arg(++n)), line.join('\0')) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,7 +190,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir corpus(QString::fromLocal8Bit(argv[1]));
-    for (const char *target : {"tester_bytes", "trend_log", "config_file"})
+    for (const char *target : {"tester_bytes", "trend_log", "config_file", "archive_record", "archive_location",
+                               "command_line"})
         corpus.mkpath(QLatin1String(target));
 
     const auto running = [](SimulatorConfig &c) { c.startRunning = true; c.periodMs = 500; };
@@ -145,7 +208,7 @@ int main(int argc, char **argv)
         {"split", 6, [&](SimulatorConfig &c) { running(c); c.splitReplies = 5; }, {}},
         {"silent", 20, [](SimulatorConfig &c) { c.silent = true; }, {}},
     };
-    bool ok = true;
+    bool ok = WriteLocations(corpus) && WriteCommandLines(corpus);
     for (const Setup &setup : setups)
         ok = Run(setup, corpus) && ok;
     return ok ? 0 : 1;
