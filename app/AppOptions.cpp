@@ -47,112 +47,182 @@ QCommandLineOption fileOption(const char *name, const char *description)
     return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(description), QStringLiteral("FILE"));
 }
 
-} // namespace
-
-AppOptions ParseCommandLine(const QStringList &args)
+// The program's options, each with its help text.
+struct OptionSet
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(Description));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
-    const QCommandLineOption simulate(
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and exit.")};
+    QCommandLineOption simulate{
         QStringLiteral("simulate"),
         QStringLiteral("Run a simulated tester, already in the middle of a test, on a pseudo-terminal as "
-                       "port 1 (no other port exists; Unix only)."));
-    const QCommandLineOption port(
-        QStringLiteral("port"),
-        QStringLiteral("Use DEVICE as port N (1 to 16); may be repeated; when given, only the mapped "
-                       "ports exist."),
-        QStringLiteral("N=DEVICE"));
-    const QCommandLineOption trace = fileOption("trace", "Append every byte sent and received, time-stamped, to FILE.");
-    const QCommandLineOption screenshot =
+                       "port 1 (no other port exists; Unix only).")};
+    QCommandLineOption port{QStringLiteral("port"),
+                            QStringLiteral("Use DEVICE as port N (1 to 16); may be repeated; when given, only the "
+                                           "mapped ports exist."),
+                            QStringLiteral("N=DEVICE")};
+    QCommandLineOption trace = fileOption("trace", "Append every byte sent and received, time-stamped, to FILE.");
+    QCommandLineOption screenshot =
         fileOption("screenshot", "Save a picture of the main window to FILE shortly after start.");
-    const QCommandLineOption report =
+    QCommandLineOption report =
         fileOption("report", "Write the test results report of the tester's data to the PDF file FILE shortly "
                              "after start.");
-    const QCommandLineOption plot = fileOption("plot", "Show the data log FILE in the Trend window at start.");
-    const QCommandLineOption trendScreenshot = fileOption(
+    QCommandLineOption plot = fileOption("plot", "Show the data log FILE in the Trend window at start.");
+    QCommandLineOption trendScreenshot = fileOption(
         "trend-screenshot",
         "With --simulate: run the simulated tester fast for a few hundred cycles, then save a picture of "
         "the Trend window to FILE and quit.");
-    const QCommandLineOption trendZoom(
-        QStringLiteral("trend-zoom"), QStringLiteral("With --trend-screenshot: show the cycles FROM to TO of the run."),
-        QStringLiteral("FROM:TO"));
-    const QCommandLineOption trendCursor(
+    QCommandLineOption trendZoom{QStringLiteral("trend-zoom"),
+                                 QStringLiteral("With --trend-screenshot: show the cycles FROM to TO of the run."),
+                                 QStringLiteral("FROM:TO")};
+    QCommandLineOption trendCursor{
         QStringLiteral("trend-cursor"),
         QStringLiteral("With --trend-screenshot: read out the sample nearest CYCLE in the picture."),
-        QStringLiteral("CYCLE"));
+        QStringLiteral("CYCLE")};
+    QCommandLineOption archive{
+        QStringLiteral("archive"),
+        QStringLiteral("Keep the runs in the SQLite file FILE, or on the PostgreSQL server named as "
+                       "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE, for this start."),
+        QStringLiteral("FILE|URL")};
+    QCommandLineOption listRuns{QStringLiteral("list-runs"),
+                                QStringLiteral("Print the archive's runs, newest first, one a line: id, S/N, start, "
+                                               "end, cycles, failures, how it ended (tab-separated); then exit.")};
+    QCommandLineOption exportRun{QStringLiteral("export-run"),
+                                 QStringLiteral("Write the run ID (or the last run) as a data log file FILE, given "
+                                                "after the option; then exit."),
+                                 QStringLiteral("ID|last")};
     // Not in the help: only tests and the soak run shorten the tick.
-    QCommandLineOption pollMs(QStringLiteral("poll-ms"), QStringLiteral("Poll period."), QStringLiteral("MS"));
-    pollMs.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({help, version, simulate, port, trace, screenshot, report, plot, trendScreenshot, trendZoom,
-                       trendCursor, pollMs});
+    QCommandLineOption pollMs = hidden(QCommandLineOption(QStringLiteral("poll-ms"), QStringLiteral("Poll period."),
+                                                          QStringLiteral("MS")));
 
-    const bool parsed = parser.parse(args);
-    // Help and version win over any mistake elsewhere on the line.
-    if (parser.isSet(help)) {
-        QString text = parser.helpText();
-        text.replace(QLatin1String("<executable_name>"), QLatin1String("lifecycle"));
-        QTextStream(stdout) << text << Epilogue;
-        return finished(0);
+    static QCommandLineOption hidden(QCommandLineOption option)
+    {
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        return option;
     }
-    if (parser.isSet(version)) {
-        QTextStream(stdout) << "lifecycle " << LIFECYCLE_VERSION << "\n";
-        return finished(0);
-    }
-    if (!parsed)
-        return fail(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
-    AppOptions options;
-    options.simulate = parser.isSet(simulate);
-    for (const QString &value : parser.values(port)) {
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.addOptions({help, version, simulate, port, trace, screenshot, report, plot, trendScreenshot, trendZoom,
+                           trendCursor, archive, listRuns, exportRun, pollMs});
+    }
+};
+
+// --archive, --list-runs and --export-run ID FILE; the error text, or empty.
+QString ReadArchiveValues(const QCommandLineParser &parser, const OptionSet &o, AppOptions &options)
+{
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(o.archive)) {
+        options.archive = parser.value(o.archive);
+        if (options.archive.trimmed().isEmpty())
+            return QStringLiteral("option '--archive' needs a file name or a postgresql:// URL");
+    }
+    options.listRuns = parser.isSet(o.listRuns);
+    if (parser.isSet(o.exportRun)) {
+        options.exportRun = parser.value(o.exportRun).trimmed();
+        bool ok = false;
+        const qint64 id = QLocale::c().toLongLong(options.exportRun, &ok);
+        if (options.exportRun != QLatin1String("last") && (!ok || id < 1))
+            return QStringLiteral("option '--export-run' needs a run id or 'last', not '%1'").arg(options.exportRun);
+        if (positional.size() != 1)
+            return QStringLiteral("option '--export-run' needs the data log FILE to write after its run");
+        options.exportFile = positional.first();
+        if (options.listRuns)
+            return QStringLiteral("'--list-runs' and '--export-run' go on separate starts");
+    } else if (!positional.isEmpty()) {
+        return QStringLiteral("unexpected argument '%1'").arg(positional.first());
+    }
+    return QString();
+}
+
+// --trend-zoom FROM:TO and --trend-cursor CYCLE; the error text, or empty.
+QString ReadTrendValues(const QCommandLineParser &parser, const OptionSet &o, AppOptions &options)
+{
+    bool ok = true;
+    if (parser.isSet(o.trendZoom)) {
+        const QStringList ends = parser.value(o.trendZoom).split(QLatin1Char(':'));
+        bool fromOk = false;
+        options.trendZoomFrom = QLocale::c().toDouble(ends.value(0), &fromOk);
+        options.trendZoomTo = QLocale::c().toDouble(ends.value(1), &ok);
+        if (ends.size() != 2 || !fromOk || !ok || !(options.trendZoomFrom < options.trendZoomTo))
+            return QStringLiteral("option '--trend-zoom' needs two cycle counts FROM:TO, FROM below TO");
+    }
+    if (parser.isSet(o.trendCursor)) {
+        options.trendCursor = QLocale::c().toDouble(parser.value(o.trendCursor), &ok);
+        if (!ok)
+            return QStringLiteral("option '--trend-cursor' needs a cycle count");
+    }
+    return QString();
+}
+
+// Reads the values of the options into options; the error text, or empty.
+QString ReadValues(const QCommandLineParser &parser, const OptionSet &o, AppOptions &options)
+{
+    if (const QString error = ReadArchiveValues(parser, o, options); !error.isEmpty())
+        return error;
+    options.simulate = parser.isSet(o.simulate);
+    for (const QString &value : parser.values(o.port)) {
         int n = 0;
         QString device;
         if (!parsePortMapping(value, n, device))
-            return fail(QStringLiteral("bad port mapping '%1': expected N=DEVICE with N from 1 to 16").arg(value));
+            return QStringLiteral("bad port mapping '%1': expected N=DEVICE with N from 1 to 16").arg(value);
         options.portMap.insert(n, device);
     }
     const struct { const QCommandLineOption &option; QString &target; } files[] = {
-        {trace, options.traceFile},
-        {screenshot, options.screenshotFile},
-        {report, options.reportFile},
-        {plot, options.plotFile},
-        {trendScreenshot, options.trendScreenshotFile},
+        {o.trace, options.traceFile},
+        {o.screenshot, options.screenshotFile},
+        {o.report, options.reportFile},
+        {o.plot, options.plotFile},
+        {o.trendScreenshot, options.trendScreenshotFile},
     };
     for (const auto &file : files) {
         if (!parser.isSet(file.option))
             continue;
         file.target = parser.value(file.option);
         if (file.target.isEmpty())
-            return fail(QStringLiteral("option '--%1' needs a file name").arg(file.option.names().first()));
+            return QStringLiteral("option '--%1' needs a file name").arg(file.option.names().first());
     }
-    bool ok = true;
-    if (parser.isSet(trendZoom)) {
-        const QStringList ends = parser.value(trendZoom).split(QLatin1Char(':'));
-        bool fromOk = false;
-        options.trendZoomFrom = QLocale::c().toDouble(ends.value(0), &fromOk);
-        options.trendZoomTo = QLocale::c().toDouble(ends.value(1), &ok);
-        if (ends.size() != 2 || !fromOk || !ok || !(options.trendZoomFrom < options.trendZoomTo))
-            return fail(QStringLiteral("option '--trend-zoom' needs two cycle counts FROM:TO, FROM below TO"));
-    }
-    if (parser.isSet(trendCursor)) {
-        options.trendCursor = QLocale::c().toDouble(parser.value(trendCursor), &ok);
-        if (!ok)
-            return fail(QStringLiteral("option '--trend-cursor' needs a cycle count"));
-    }
-    if (parser.isSet(pollMs)) {
+    if (const QString error = ReadTrendValues(parser, o, options); !error.isEmpty())
+        return error;
+    if (parser.isSet(o.pollMs)) {
         bool ok = false;
-        const int ms = QLocale::c().toInt(parser.value(pollMs), &ok);
+        const int ms = QLocale::c().toInt(parser.value(o.pollMs), &ok);
         if (!ok || ms < 1 || ms > 1000)
-            return fail(QStringLiteral("option '--poll-ms' needs a number of milliseconds from 1 to 1000"));
+            return QStringLiteral("option '--poll-ms' needs a number of milliseconds from 1 to 1000");
         options.pollPeriodMs = ms;
     } else if (!options.trendScreenshotFile.isEmpty()) {
         // The picture's simulated run goes at full speed.
         options.pollPeriodMs = 10;
     }
+    return QString();
+}
+
+} // namespace
+
+AppOptions ParseCommandLine(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(Description));
+    const OptionSet o;
+    o.addTo(parser);
+
+    const bool parsed = parser.parse(args);
+    // Help and version win over any mistake elsewhere on the line.
+    if (parser.isSet(o.help)) {
+        QString text = parser.helpText();
+        text.replace(QLatin1String("<executable_name>"), QLatin1String("lifecycle"));
+        QTextStream(stdout) << text << Epilogue;
+        return finished(0);
+    }
+    if (parser.isSet(o.version)) {
+        QTextStream(stdout) << "lifecycle " << LIFECYCLE_VERSION << "\n";
+        return finished(0);
+    }
+    if (!parsed)
+        return fail(parser.errorText());
+
+    AppOptions options;
+    if (const QString error = ReadValues(parser, o, options); !error.isEmpty())
+        return fail(error);
     return options;
 }
