@@ -74,6 +74,18 @@ struct OptionSet
         "trend-screenshot",
         "With --simulate: run the simulated tester fast for a few hundred cycles, then save a picture of "
         "the Trend window to FILE and quit.");
+    QCommandLineOption archive{
+        QStringLiteral("archive"),
+        QStringLiteral("Keep the runs in the SQLite file FILE, or on the PostgreSQL server named as "
+                       "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE, for this start."),
+        QStringLiteral("FILE|URL")};
+    QCommandLineOption listRuns{QStringLiteral("list-runs"),
+                                QStringLiteral("Print the archive's runs, newest first, one a line: id, S/N, start, "
+                                               "end, cycles, failures, how it ended (tab-separated); then exit.")};
+    QCommandLineOption exportRun{QStringLiteral("export-run"),
+                                 QStringLiteral("Write the run ID (or the last run) as a data log file FILE, given "
+                                                "after the option; then exit."),
+                                 QStringLiteral("ID|last")};
     // Not in the help: only tests and the soak run shorten the tick.
     QCommandLineOption pollMs = hidden(QCommandLineOption(QStringLiteral("poll-ms"), QStringLiteral("Poll period."),
                                                           QStringLiteral("MS")));
@@ -86,7 +98,8 @@ struct OptionSet
 
     void addTo(QCommandLineParser &parser) const
     {
-        parser.addOptions({help, version, simulate, port, trace, screenshot, report, plot, trendScreenshot, pollMs});
+        parser.addOptions({help, version, simulate, port, trace, screenshot, report, plot, trendScreenshot, archive,
+                           listRuns, exportRun, pollMs});
     }
 };
 
@@ -109,10 +122,39 @@ QString TakeSimulatedCount(QStringList &args)
     return QString();
 }
 
+// --archive, --list-runs and --export-run ID FILE; the error text, or empty.
+QString ReadArchiveValues(const QCommandLineParser &parser, const OptionSet &o, AppOptions &options)
+{
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(o.archive)) {
+        options.archive = parser.value(o.archive);
+        if (options.archive.trimmed().isEmpty())
+            return QStringLiteral("option '--archive' needs a file name or a postgresql:// URL");
+    }
+    options.listRuns = parser.isSet(o.listRuns);
+    if (parser.isSet(o.exportRun)) {
+        options.exportRun = parser.value(o.exportRun).trimmed();
+        bool ok = false;
+        const qint64 id = QLocale::c().toLongLong(options.exportRun, &ok);
+        if (options.exportRun != QLatin1String("last") && (!ok || id < 1))
+            return QStringLiteral("option '--export-run' needs a run id or 'last', not '%1'").arg(options.exportRun);
+        if (positional.size() != 1)
+            return QStringLiteral("option '--export-run' needs the data log FILE to write after its run");
+        options.exportFile = positional.first();
+        if (options.listRuns)
+            return QStringLiteral("'--list-runs' and '--export-run' go on separate starts");
+    } else if (!positional.isEmpty()) {
+        return QStringLiteral("unexpected argument '%1'").arg(positional.first());
+    }
+    return QString();
+}
+
 // Reads the values of the options into options; the error text, or empty.
 QString ReadValues(const QCommandLineParser &parser, const OptionSet &o, const QString &simulatedCount,
                    AppOptions &options)
 {
+    if (const QString error = ReadArchiveValues(parser, o, options); !error.isEmpty())
+        return error;
     options.simulate = parser.isSet(o.simulate);
     options.simulatedTesters = options.simulate ? 1 : 0;
     if (!simulatedCount.isEmpty()) {
@@ -184,8 +226,6 @@ AppOptions ParseCommandLine(const QStringList &commandLine)
     }
     if (!parsed)
         return fail(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
     AppOptions options;
     if (const QString error = ReadValues(parser, o, simulatedCount, options); !error.isEmpty())

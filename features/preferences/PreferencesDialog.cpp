@@ -1,72 +1,126 @@
 #include "features/preferences/PreferencesDialog.h"
 
-#include "engine/preferences/StationSettings.h"
+#include "engine/archive/ArchiveLocation.h"
+#include "engine/preferences/Registry.h"
+#include "engine/state/MessageDialogs.h"
 #include "ui/ControlNames.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
-PreferencesDialog::PreferencesDialog(SettingsStore &store, QWidget *parent)
-    : QDialog(parent), settings(store)
+namespace {
+
+QLineEdit *labelledEdit(QGridLayout *grid, QWidget *parent, const char *name, const QString &caption,
+                        const QString &text, const QString &toolTip)
+{
+    auto *label = new QLabel(caption, parent);
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    LabelField(label, edit, toolTip);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    return edit;
+}
+
+} // namespace
+
+PreferencesDialog::PreferencesDialog(Registry &registry, MessageDialogs &dialogs, const QString &defaultArchive,
+                                     QWidget *parent)
+    : QDialog(parent), registry(registry), dialogs(dialogs)
 {
     setObjectName("PreferencesDialog");
     setWindowTitle(QStringLiteral("Preferences"));
     setModal(true);
 
-    auto *pages = new QTabWidget(this);
-    pages->setObjectName("PreferencePages");
+    auto *archiveGroup = new QGroupBox(QStringLiteral("Run archive"), this);
+    auto *archiveGrid = new QGridLayout(archiveGroup);
+    ArchiveEdit = labelledEdit(archiveGrid, archiveGroup, "ArchiveEdit", QStringLiteral("&Archive:"),
+                               registry.LoadArchive(),
+                               QStringLiteral("An SQLite file, or a lab's server as "
+                                              "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; empty for %1. "
+                                              "Used from the next start of the program.")
+                                   .arg(QDir::toNativeSeparators(defaultArchive)));
+    ArchiveEdit->setPlaceholderText(QDir::toNativeSeparators(defaultArchive));
+    auto *archiveNote = new QLabel(QStringLiteral("Used from the next start of the program."), archiveGroup);
+    archiveGrid->addWidget(archiveNote, archiveGrid->rowCount(), 1);
 
-    auto *station = new QWidget(pages);
-    station->setObjectName("StationPage");
-    DriveEveryTesterChkBx = CaptionedControl<QCheckBox>(
-        "DriveEveryTesterChkBx", QStringLiteral("&Drive every tester found"),
-        QStringLiteral("Go on searching the ports after a tester was found, and drive every tester found "
-                       "from one Station window"),
-        station);
-    DriveEveryTesterChkBx->setChecked(StationSettings(settings).driveEveryTester());
-    auto *explanation = new QLabel(
-        QStringLiteral("Each tester found gets its own row in the Station window, its own data file and its "
-                       "own window. Takes effect the next time the program starts."),
-        station);
-    explanation->setWordWrap(true);
-    explanation->setMinimumWidth(320);
-    auto *stationLayout = new QVBoxLayout(station);
-    stationLayout->addWidget(DriveEveryTesterChkBx);
-    stationLayout->addWidget(explanation);
-    stationLayout->addStretch(1);
-    pages->addTab(station, QStringLiteral("Station"));
+    auto *filesGroup = new QGroupBox(QStringLiteral("Unattended logging"), this);
+    auto *filesGrid = new QGridLayout(filesGroup);
+    RunFilesCheck = CaptionedControl<QCheckBox>(
+        "RunFilesCheck", QStringLiteral("&Write every run to its own data file"),
+        QStringLiteral("Each run gets a data log file named by the tester's serial number and the run's start"),
+        filesGroup);
+    RunFilesCheck->setChecked(registry.LoadRunFiles());
+    filesGrid->addWidget(RunFilesCheck, 0, 0, 1, 3);
+    RunFolderEdit = labelledEdit(filesGrid, filesGroup, "RunFolderEdit", QStringLiteral("&Folder:"),
+                                 QDir::toNativeSeparators(registry.LoadRunFilesFolder()),
+                                 QStringLiteral("The folder the runs' data files are written to"));
+    BrowseButton = CaptionedControl<QPushButton>("BrowseButton", QStringLiteral("&Browse..."),
+                                                 QStringLiteral("Choose the folder"), filesGroup);
+    filesGrid->addWidget(BrowseButton, filesGrid->rowCount() - 1, 2);
+    connect(BrowseButton, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for the runs' data files"),
+                                                                 RunFolderEdit->text());
+        if (!folder.isEmpty())
+            RunFolderEdit->setText(QDir::toNativeSeparators(folder));
+    });
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("OKButton");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("CancelButton");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *stationGroup = new QGroupBox(QStringLiteral("Station"), this);
+    auto *stationLayout = new QVBoxLayout(stationGroup);
+    DriveEveryTesterCheck = CaptionedControl<QCheckBox>(
+        "DriveEveryTesterCheck", QStringLiteral("&Drive every tester found"),
+        QStringLiteral("Go on searching the ports after a tester was found: each tester found gets its own row "
+                       "in the Station window, its own data file and its own window. Used from the next start "
+                       "of the program."),
+        stationGroup);
+    DriveEveryTesterCheck->setChecked(registry.LoadDriveEveryTester());
+    stationLayout->addWidget(DriveEveryTesterCheck);
+    stationLayout->addWidget(new QLabel(QStringLiteral("Used from the next start of the program."), stationGroup));
+
+    auto *OKButton = CaptionedControl<QPushButton>("OKButton", QStringLiteral("OK"), QString(), this);
+    auto *CancelButton = CaptionedControl<QPushButton>("CancelButton", QStringLiteral("Cancel"), QString(), this);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pages);
-    layout->addWidget(buttons);
+    layout->addWidget(archiveGroup);
+    layout->addWidget(filesGroup);
+    layout->addWidget(stationGroup);
+    layout->addLayout(buttons);
 }
 
-void PreferencesDialog::accept()
+void PreferencesDialog::OKButton_Click()
 {
-    StationSettings(settings).setDriveEveryTester(DriveEveryTesterChkBx->isChecked());
-    QDialog::accept();
-}
-
-QAction *AddPreferencesEntry(QMenu *fileMenu, QAction *before, SettingsStore &settings, QWidget *window)
-{
-    auto *entry = new QAction(QStringLiteral("Pr&eferences..."), fileMenu);
-    entry->setObjectName("FilePreferencesMenu");
-    fileMenu->insertAction(before, entry);
-    QObject::connect(entry, &QAction::triggered, window, [&settings, window] {
-        PreferencesDialog dialog(settings, window);
-        dialog.exec();
-    });
-    return entry;
+    const QString archive = ArchiveEdit->text().trimmed();
+    ArchiveLocation location;
+    if (!archive.isEmpty()) {
+        if (const QString problem = ParseArchiveLocation(archive, location); !problem.isEmpty()) {
+            dialogs.ErrorDialog(QStringLiteral("Preferences"), problem);
+            return;
+        }
+    }
+    const QString folder = QDir::fromNativeSeparators(RunFolderEdit->text().trimmed());
+    if (RunFilesCheck->isChecked() && folder.isEmpty()) {
+        dialogs.ErrorDialog(QStringLiteral("Preferences"),
+                            QStringLiteral("Choose the folder that the runs' data files are written to."));
+        return;
+    }
+    registry.SaveArchive(archive);
+    registry.SaveRunFiles(RunFilesCheck->isChecked(), folder);
+    registry.SaveDriveEveryTester(DriveEveryTesterCheck->isChecked());
+    accept();
 }
