@@ -3,9 +3,9 @@
 #include "engine/archive/ArchiveLocation.h"
 #include "engine/notify/StationEvent.h"
 #include "engine/notify/Webhook.h"
-#include "engine/web/WebAddress.h"
 #include "engine/preferences/Registry.h"
 #include "engine/state/MessageDialogs.h"
+#include "engine/web/WebAddress.h"
 #include "ui/ControlNames.h"
 
 #include <QCheckBox>
@@ -19,23 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *labelledEdit(QGridLayout *grid, QWidget *parent, const char *name, const QString &caption,
-                        const QString &text, const QString &toolTip)
-{
-    auto *label = new QLabel(caption, parent);
-    auto *edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    LabelField(label, edit, toolTip);
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    return edit;
-}
-
-} // namespace
-
 PreferencesDialog::PreferencesDialog(Registry &registry, MessageDialogs &dialogs, const QString &defaultArchive,
                                      QWidget *parent)
     : QDialog(parent), registry(registry), dialogs(dialogs)
@@ -46,12 +29,12 @@ PreferencesDialog::PreferencesDialog(Registry &registry, MessageDialogs &dialogs
 
     auto *archiveGroup = new QGroupBox(QStringLiteral("Run archive"), this);
     auto *archiveGrid = new QGridLayout(archiveGroup);
-    ArchiveEdit = labelledEdit(archiveGrid, archiveGroup, "ArchiveEdit", QStringLiteral("&Archive:"),
-                               registry.LoadArchive(),
-                               QStringLiteral("An SQLite file, or a lab's server as "
-                                              "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; empty for %1. "
-                                              "Used from the next start of the program.")
-                                   .arg(QDir::toNativeSeparators(defaultArchive)));
+    ArchiveEdit
+        = AddLabelledEdit(archiveGrid, archiveGroup, QStringLiteral("&Archive:"), "ArchiveEdit", registry.LoadArchive(),
+                          QStringLiteral("An SQLite file, or a lab's server as "
+                                         "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; empty for %1. "
+                                         "Used from the next start of the program.")
+                              .arg(QDir::toNativeSeparators(defaultArchive)));
     ArchiveEdit->setPlaceholderText(QDir::toNativeSeparators(defaultArchive));
     auto *archiveNote = new QLabel(QStringLiteral("Used from the next start of the program."), archiveGroup);
     archiveGrid->addWidget(archiveNote, archiveGrid->rowCount(), 1);
@@ -64,9 +47,9 @@ PreferencesDialog::PreferencesDialog(Registry &registry, MessageDialogs &dialogs
         filesGroup);
     RunFilesCheck->setChecked(registry.LoadRunFiles());
     filesGrid->addWidget(RunFilesCheck, 0, 0, 1, 3);
-    RunFolderEdit = labelledEdit(filesGrid, filesGroup, "RunFolderEdit", QStringLiteral("&Folder:"),
-                                 QDir::toNativeSeparators(registry.LoadRunFilesFolder()),
-                                 QStringLiteral("The folder the runs' data files are written to"));
+    RunFolderEdit = AddLabelledEdit(filesGrid, filesGroup, QStringLiteral("&Folder:"), "RunFolderEdit",
+                                    QDir::toNativeSeparators(registry.LoadRunFilesFolder()),
+                                    QStringLiteral("The folder the runs' data files are written to"));
     BrowseButton = CaptionedControl<QPushButton>("BrowseButton", QStringLiteral("&Browse..."),
                                                  QStringLiteral("Choose the folder"), filesGroup);
     filesGrid->addWidget(BrowseButton, filesGrid->rowCount() - 1, 2);
@@ -123,17 +106,17 @@ QWidget *PreferencesDialog::notificationsGroup()
     }
     auto *fields = new QGridLayout;
     grid->addLayout(fields, grid->rowCount(), 0, 1, 4);
-    WebhookEdit = labelledEdit(fields, group, "WebhookEdit", QStringLiteral("&Webhook URL:"), registry.LoadWebhook(),
-                               QStringLiteral("Each event is posted to this http:// or https:// address as JSON; "
-                                              "empty: none. Used from the next start of the program."));
-    WebViewEdit = labelledEdit(fields, group, "WebViewEdit", QStringLiteral("Web &view on:"), registry.LoadWebView(),
-                               QStringLiteral("ADDRESS:PORT (a PORT alone: 127.0.0.1) for a read-only web page of "
-                                              "the testers; empty: off. Used from the next start of the program."));
+    WebhookEdit = AddLabelledEdit(fields, group, QStringLiteral("&Webhook URL:"), "WebhookEdit", registry.LoadWebhook(),
+                                  QStringLiteral("Each event is posted to this http:// or https:// address as JSON; "
+                                                 "empty: none. Used from the next start of the program."));
+    WebViewEdit = AddLabelledEdit(fields, group, QStringLiteral("Web &view on:"), "WebViewEdit", registry.LoadWebView(),
+                                  QStringLiteral("ADDRESS:PORT (a PORT alone: 127.0.0.1) for a read-only web page of "
+                                                 "the testers; empty: off. Used from the next start of the program."));
     WebViewEdit->setPlaceholderText(QStringLiteral("Off, for example 127.0.0.1:8080"));
-    WebTokenEdit = labelledEdit(fields, group, "WebTokenEdit", QStringLiteral("Access &token:"),
-                                registry.LoadWebToken(),
-                                QStringLiteral("Every request must carry 'Authorization: Bearer TOKEN'; needed for "
-                                               "an address other than 127.0.0.1"));
+    WebTokenEdit
+        = AddLabelledEdit(fields, group, QStringLiteral("Access &token:"), "WebTokenEdit", registry.LoadWebToken(),
+                          QStringLiteral("Every request must carry 'Authorization: Bearer TOKEN'; needed for "
+                                         "an address other than 127.0.0.1"));
     WebTokenEdit->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     return group;
 }
