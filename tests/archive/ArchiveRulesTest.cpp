@@ -90,6 +90,8 @@ private Q_SLOTS:
         QTest::newRow("windows file") << "C:/Lab/runs.sqlite" << "C:/Lab/runs.sqlite" << "";
         QTest::newRow("server, password encoded")
             << "postgresql://lab:s%40cret@db.lab:5433/runs" << "postgresql://lab@db.lab:5433/runs" << "s@cret";
+        QTest::newRow("server, password with a bare @: the last @ ends it")
+            << "postgresql://lab:p@ss@db.lab/runs" << "postgresql://lab@db.lab:5432/runs" << "p@ss";
         QTest::newRow("short scheme, IPv6, default port")
             << "postgres://lab@[::1]/runs" << "postgresql://lab@[::1]:5432/runs" << "";
         QTest::newRow("unknown scheme") << "mysql://lab@db/runs" << "" << "";
