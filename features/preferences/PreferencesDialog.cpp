@@ -45,13 +45,13 @@ QWidget *PreferencesDialog::buildArchiveGroup(const QString &defaultArchive)
 {
     auto *archiveGroup = new QGroupBox(QStringLiteral("Run archive"), this);
     auto *archiveGrid = new QGridLayout(archiveGroup);
-    ArchiveEdit
+    archiveEdit
         = AddLabelledEdit(archiveGrid, archiveGroup, QStringLiteral("&Archive:"), "ArchiveEdit", registry.LoadArchive(),
                           QStringLiteral("An SQLite file, or a lab's server as "
                                          "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; empty for %1. "
                                          "Used from the next start of the program.")
                               .arg(QDir::toNativeSeparators(defaultArchive)));
-    ArchiveEdit->setPlaceholderText(QDir::toNativeSeparators(defaultArchive));
+    archiveEdit->setPlaceholderText(QDir::toNativeSeparators(defaultArchive));
     auto *archiveNote = new QLabel(QStringLiteral("Used from the next start of the program."), archiveGroup);
     archiveGrid->addWidget(archiveNote, archiveGrid->rowCount(), 1);
     return archiveGroup;
@@ -61,23 +61,23 @@ QWidget *PreferencesDialog::buildRunFilesGroup()
 {
     auto *filesGroup = new QGroupBox(QStringLiteral("Unattended logging"), this);
     auto *filesGrid = new QGridLayout(filesGroup);
-    RunFilesCheck = CaptionedControl<QCheckBox>(
+    runFilesCheck = CaptionedControl<QCheckBox>(
         "RunFilesCheck", QStringLiteral("&Write every run to its own data file"),
         QStringLiteral("Each run gets a data log file named by the tester's serial number and the run's start"),
         filesGroup);
-    RunFilesCheck->setChecked(registry.LoadRunFiles());
-    filesGrid->addWidget(RunFilesCheck, 0, 0, 1, 3);
-    RunFolderEdit = AddLabelledEdit(filesGrid, filesGroup, QStringLiteral("&Folder:"), "RunFolderEdit",
+    runFilesCheck->setChecked(registry.LoadRunFiles());
+    filesGrid->addWidget(runFilesCheck, 0, 0, 1, 3);
+    runFolderEdit = AddLabelledEdit(filesGrid, filesGroup, QStringLiteral("&Folder:"), "RunFolderEdit",
                                     QDir::toNativeSeparators(registry.LoadRunFilesFolder()),
                                     QStringLiteral("The folder the runs' data files are written to"));
-    BrowseButton = CaptionedControl<QPushButton>("BrowseButton", QStringLiteral("&Browse..."),
+    browseButton = CaptionedControl<QPushButton>("BrowseButton", QStringLiteral("&Browse..."),
                                                  QStringLiteral("Choose the folder"), filesGroup);
-    filesGrid->addWidget(BrowseButton, filesGrid->rowCount() - 1, 2);
-    connect(BrowseButton, &QPushButton::clicked, this, [this] {
+    filesGrid->addWidget(browseButton, filesGrid->rowCount() - 1, 2);
+    connect(browseButton, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for the runs' data files"),
-                                                                 RunFolderEdit->text());
+                                                                 runFolderEdit->text());
         if (!folder.isEmpty())
-            RunFolderEdit->setText(QDir::toNativeSeparators(folder));
+            runFolderEdit->setText(QDir::toNativeSeparators(folder));
     });
     return filesGroup;
 }
@@ -86,29 +86,29 @@ QWidget *PreferencesDialog::buildStationGroup()
 {
     auto *stationGroup = new QGroupBox(QStringLiteral("Station"), this);
     auto *stationLayout = new QVBoxLayout(stationGroup);
-    DriveEveryTesterCheck = CaptionedControl<QCheckBox>(
+    driveEveryTesterCheck = CaptionedControl<QCheckBox>(
         "DriveEveryTesterCheck", QStringLiteral("&Drive every tester found"),
         QStringLiteral("Go on searching the ports after a tester was found: each tester found gets its own row "
                        "in the Station window, its own data file and its own window. Used from the next start "
                        "of the program."),
         stationGroup);
-    DriveEveryTesterCheck->setChecked(registry.LoadDriveEveryTester());
-    stationLayout->addWidget(DriveEveryTesterCheck);
+    driveEveryTesterCheck->setChecked(registry.LoadDriveEveryTester());
+    stationLayout->addWidget(driveEveryTesterCheck);
     stationLayout->addWidget(new QLabel(QStringLiteral("Used from the next start of the program."), stationGroup));
     return stationGroup;
 }
 
 QLayout *PreferencesDialog::buildButtons()
 {
-    auto *OKButton = CaptionedControl<QPushButton>("OKButton", QStringLiteral("OK"), QString(), this);
-    auto *CancelButton = CaptionedControl<QPushButton>("CancelButton", QStringLiteral("Cancel"), QString(), this);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, [this] { saveAndAccept(); });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto *okButton = CaptionedControl<QPushButton>("OKButton", QStringLiteral("OK"), QString(), this);
+    auto *cancelButton = CaptionedControl<QPushButton>("CancelButton", QStringLiteral("Cancel"), QString(), this);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, [this] { saveAndAccept(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     return buttons;
 }
 
@@ -124,54 +124,54 @@ QWidget *PreferencesDialog::notificationsGroup()
             QStringLiteral("Tell this event in the tray and to the webhook (\"%1\")").arg(name), group);
         check->setChecked(!off.contains(name));
         grid->addWidget(check, kind / 2, kind % 2 * 2, 1, 2);
-        EventChecks.push_back(check);
+        eventChecks.push_back(check);
     }
     auto *fields = new QGridLayout;
     grid->addLayout(fields, grid->rowCount(), 0, 1, 4);
-    WebhookEdit = AddLabelledEdit(fields, group, QStringLiteral("&Webhook URL:"), "WebhookEdit", registry.LoadWebhook(),
+    webhookEdit = AddLabelledEdit(fields, group, QStringLiteral("&Webhook URL:"), "WebhookEdit", registry.LoadWebhook(),
                                   QStringLiteral("Each event is posted to this http:// or https:// address as JSON; "
                                                  "empty: none. Used from the next start of the program."));
-    WebViewEdit = AddLabelledEdit(fields, group, QStringLiteral("Web &view on:"), "WebViewEdit", registry.LoadWebView(),
+    webViewEdit = AddLabelledEdit(fields, group, QStringLiteral("Web &view on:"), "WebViewEdit", registry.LoadWebView(),
                                   QStringLiteral("ADDRESS:PORT (a PORT alone: 127.0.0.1) for a read-only web page of "
                                                  "the testers; empty: off. Used from the next start of the program."));
-    WebViewEdit->setPlaceholderText(QStringLiteral("Off, for example 127.0.0.1:8080"));
-    WebTokenEdit
+    webViewEdit->setPlaceholderText(QStringLiteral("Off, for example 127.0.0.1:8080"));
+    webTokenEdit
         = AddLabelledEdit(fields, group, QStringLiteral("Access &token:"), "WebTokenEdit", registry.LoadWebToken(),
                           QStringLiteral("Every request must carry 'Authorization: Bearer TOKEN'; needed for "
                                          "an address other than 127.0.0.1"));
-    WebTokenEdit->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    webTokenEdit->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     return group;
 }
 
 QString PreferencesDialog::notificationsProblem() const
 {
-    const QString url = WebhookEdit->text().trimmed();
+    const QString url = webhookEdit->text().trimmed();
     if (!url.isEmpty())
         if (const QString problem = WebhookUrlProblem(url); !problem.isEmpty())
             return problem;
-    const QString address = WebViewEdit->text().trimmed();
+    const QString address = webViewEdit->text().trimmed();
     if (address.isEmpty())
         return QString();
     WebAddress where;
     if (const QString problem = ParseWebAddress(address, where); !problem.isEmpty())
         return QStringLiteral("The web view's address ") + problem + QLatin1Char('.');
-    return WebAccessProblem(where, WebTokenEdit->text());
+    return WebAccessProblem(where, webTokenEdit->text());
 }
 
 void PreferencesDialog::saveNotifications()
 {
     QStringList off;
-    for (size_t kind = 0; kind < EventChecks.size(); ++kind)
-        if (!EventChecks[kind]->isChecked())
+    for (size_t kind = 0; kind < eventChecks.size(); ++kind)
+        if (!eventChecks[kind]->isChecked())
             off << QLatin1String(EventName(EventKind(kind)));
     registry.SaveEventsOff(off);
-    registry.SaveWebhook(WebhookEdit->text());
-    registry.SaveWebView(WebViewEdit->text(), WebTokenEdit->text());
+    registry.SaveWebhook(webhookEdit->text());
+    registry.SaveWebView(webViewEdit->text(), webTokenEdit->text());
 }
 
 void PreferencesDialog::saveAndAccept()
 {
-    const QString archive = ArchiveEdit->text().trimmed();
+    const QString archive = archiveEdit->text().trimmed();
     ArchiveLocation location;
     if (!archive.isEmpty()) {
         if (const QString problem = ParseArchiveLocation(archive, location); !problem.isEmpty()) {
@@ -179,8 +179,8 @@ void PreferencesDialog::saveAndAccept()
             return;
         }
     }
-    const QString folder = QDir::fromNativeSeparators(RunFolderEdit->text().trimmed());
-    if (RunFilesCheck->isChecked() && folder.isEmpty()) {
+    const QString folder = QDir::fromNativeSeparators(runFolderEdit->text().trimmed());
+    if (runFilesCheck->isChecked() && folder.isEmpty()) {
         dialogs.ErrorDialog(QStringLiteral("Preferences"),
                             QStringLiteral("Choose the folder that the runs' data files are written to."));
         return;
@@ -191,7 +191,7 @@ void PreferencesDialog::saveAndAccept()
     }
     registry.SaveArchive(archive);
     saveNotifications();
-    registry.SaveRunFiles(RunFilesCheck->isChecked(), folder);
-    registry.SaveDriveEveryTester(DriveEveryTesterCheck->isChecked());
+    registry.SaveRunFiles(runFilesCheck->isChecked(), folder);
+    registry.SaveDriveEveryTester(driveEveryTesterCheck->isChecked());
     accept();
 }
