@@ -129,16 +129,18 @@ bool Run(const Setup &setup, const QDir &corpus)
     ok = Write(corpus.filePath(QStringLiteral("tester_bytes/") + name), WriteSteps(steps)) && ok;
     if (!log.lines.isEmpty())
         ok = Write(corpus.filePath(QStringLiteral("trend_log/") + name + QStringLiteral(".txt")),
-                   QByteArray(DataLogHeader) + "\r\n" + log.lines.join("\r\n") + "\r\n") && ok;
+                   QByteArray(DataLogHeader) + "\r\n" + log.lines.join("\r\n") + "\r\n")
+             && ok;
     if (s.DownLoadedOnce) {
         CopyCurrentConfigToEdit(s);
         QStringList lines = ConfigFileLines(s);
-        ok = Write(corpus.filePath(QStringLiteral("config_file/") + name + QStringLiteral(".cfg")),
-                   ConfigText(lines)) && ok;
+        ok = Write(corpus.filePath(QStringLiteral("config_file/") + name + QStringLiteral(".cfg")), ConfigText(lines))
+             && ok;
         lines[0] = QStringLiteral("Model 418C Master");
         lines.insert(1, s.vSerialNumber);
         ok = Write(corpus.filePath(QStringLiteral("config_file/") + name + QStringLiteral("-master.cfg")),
-                   ConfigText(lines)) && ok;
+                   ConfigText(lines))
+             && ok;
     }
     return ok;
 }
@@ -147,8 +149,12 @@ bool Run(const Setup &setup, const QDir &corpus)
 bool WriteLocations(const QDir &corpus)
 {
     const char *const texts[] = {
-        "runs.sqlite", "/var/lib/lab/runs.sqlite", "postgresql://lab:PASSWORD@HOST:5432/runs",
-        "postgresql://lab@db/runs", "postgres://lab:p%40ss%3Aw%2Fd@[::1]:6543/runs", "https://db/runs",
+        "runs.sqlite",
+        "/var/lib/lab/runs.sqlite",
+        "postgresql://lab:PASSWORD@HOST:5432/runs",
+        "postgresql://lab@db/runs",
+        "postgres://lab:p%40ss%3Aw%2Fd@[::1]:6543/runs",
+        "https://db/runs",
     };
     bool ok = true;
     int n = 0;
@@ -156,7 +162,8 @@ bool WriteLocations(const QDir &corpus)
         ArchiveLocation location;
         ParseArchiveLocation(QLatin1String(text), location);
         ok = Write(corpus.filePath(QStringLiteral("archive_location/%1").arg(++n)), text) && ok;
-        ok = Write(corpus.filePath(QStringLiteral("archive_location/%1-shown").arg(n)), location.shown().toUtf8()) && ok;
+        ok =
+            Write(corpus.filePath(QStringLiteral("archive_location/%1-shown").arg(n)), location.shown().toUtf8()) && ok;
     }
     return ok;
 }
@@ -180,7 +187,7 @@ bool WriteCommandLines(const QDir &corpus)
     return ok;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -189,22 +196,70 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir corpus(QString::fromLocal8Bit(argv[1]));
-    for (const char *target : {"tester_bytes", "trend_log", "config_file", "archive_record", "archive_location",
-                               "command_line"})
+    for (const char *target :
+         {"tester_bytes", "trend_log", "config_file", "archive_record", "archive_location", "command_line"})
         corpus.mkpath(QLatin1String(target));
 
-    const auto running = [](SimulatorConfig &c) { c.startRunning = true; c.periodMs = 500; };
+    const auto running = [](SimulatorConfig &c) {
+        c.startRunning = true;
+        c.periodMs = 500;
+    };
     const std::vector<Setup> setups = {
         {"running", 8, running, {}},
-        {"operator", 25, [](SimulatorConfig &c) { c.periodMs = 200; },
-         {{20, SampleData}, {40, RunToLimits}, {80, StopRun}, {100, ReadVersion}, {120, ReadCycleLimit},
-          {140, SetCycleLimit}, {160, ResetCounters}, {220, DownloadConfig}, {320, DownloadMaster},
-          {420, RunOnce}, {440, RunNoLimit}, {460, StopRun}}},
-        {"failing-current", 8, [&](SimulatorConfig &c) { running(c); c.mode = 1; c.range = 500; c.failureRate = 0.3; }, {}},
-        {"voltage-old-software", 8, [&](SimulatorConfig &c) { running(c); c.mode = 2; c.range = 5000; c.softwareVersion = 11; }, {}},
-        {"garbage", 20, [&](SimulatorConfig &c) { running(c); c.garbageRate = 0.3; }, {}},
-        {"no-star", 6, [&](SimulatorConfig &c) { running(c); c.noStar = true; }, {}},
-        {"split", 6, [&](SimulatorConfig &c) { running(c); c.splitReplies = 5; }, {}},
+        {"operator",
+         25,
+         [](SimulatorConfig &c) { c.periodMs = 200; },
+         {{20, SampleData},
+          {40, RunToLimits},
+          {80, StopRun},
+          {100, ReadVersion},
+          {120, ReadCycleLimit},
+          {140, SetCycleLimit},
+          {160, ResetCounters},
+          {220, DownloadConfig},
+          {320, DownloadMaster},
+          {420, RunOnce},
+          {440, RunNoLimit},
+          {460, StopRun}}},
+        {"failing-current",
+         8,
+         [&](SimulatorConfig &c) {
+             running(c);
+             c.mode = 1;
+             c.range = 500;
+             c.failureRate = 0.3;
+         },
+         {}},
+        {"voltage-old-software",
+         8,
+         [&](SimulatorConfig &c) {
+             running(c);
+             c.mode = 2;
+             c.range = 5000;
+             c.softwareVersion = 11;
+         },
+         {}},
+        {"garbage",
+         20,
+         [&](SimulatorConfig &c) {
+             running(c);
+             c.garbageRate = 0.3;
+         },
+         {}},
+        {"no-star",
+         6,
+         [&](SimulatorConfig &c) {
+             running(c);
+             c.noStar = true;
+         },
+         {}},
+        {"split",
+         6,
+         [&](SimulatorConfig &c) {
+             running(c);
+             c.splitReplies = 5;
+         },
+         {}},
         {"silent", 20, [](SimulatorConfig &c) { c.silent = true; }, {}},
     };
     bool ok = WriteLocations(corpus) && WriteCommandLines(corpus);

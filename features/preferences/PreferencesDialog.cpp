@@ -45,12 +45,12 @@ QWidget *PreferencesDialog::buildArchiveGroup(const QString &defaultArchive)
 {
     auto *archiveGroup = new QGroupBox(QStringLiteral("Run archive"), this);
     auto *archiveGrid = new QGridLayout(archiveGroup);
-    archiveEdit
-        = AddLabelledEdit(archiveGrid, archiveGroup, QStringLiteral("&Archive:"), "ArchiveEdit", registry.LoadArchive(),
-                          QStringLiteral("An SQLite file, or a lab's server as "
-                                         "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; empty for %1. "
-                                         "Used from the next start of the program.")
-                              .arg(QDir::toNativeSeparators(defaultArchive)));
+    archiveEdit =
+        AddLabelledEdit(archiveGrid, archiveGroup, QStringLiteral("&Archive:"), "ArchiveEdit", registry.LoadArchive(),
+                        QStringLiteral("An SQLite file, or a lab's server as "
+                                       "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; empty for %1. "
+                                       "Used from the next start of the program.")
+                            .arg(QDir::toNativeSeparators(defaultArchive)));
     archiveEdit->setPlaceholderText(QDir::toNativeSeparators(defaultArchive));
     auto *archiveNote = new QLabel(QStringLiteral("Used from the next start of the program."), archiveGroup);
     archiveGrid->addWidget(archiveNote, archiveGrid->rowCount(), 1);
@@ -74,8 +74,8 @@ QWidget *PreferencesDialog::buildRunFilesGroup()
                                                  QStringLiteral("Choose the folder"), filesGroup);
     filesGrid->addWidget(browseButton, filesGrid->rowCount() - 1, 2);
     connect(browseButton, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder for the runs' data files"),
-                                                                 runFolderEdit->text());
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Folder for the runs' data files"), runFolderEdit->text());
         if (!folder.isEmpty())
             runFolderEdit->setText(QDir::toNativeSeparators(folder));
     });
@@ -135,10 +135,10 @@ QWidget *PreferencesDialog::notificationsGroup()
                                   QStringLiteral("ADDRESS:PORT (a PORT alone: 127.0.0.1) for a read-only web page of "
                                                  "the testers; empty: off. Used from the next start of the program."));
     webViewEdit->setPlaceholderText(QStringLiteral("Off, for example 127.0.0.1:8080"));
-    webTokenEdit
-        = AddLabelledEdit(fields, group, QStringLiteral("Access &token:"), "WebTokenEdit", registry.LoadWebToken(),
-                          QStringLiteral("Every request must carry 'Authorization: Bearer TOKEN'; needed for "
-                                         "an address other than 127.0.0.1"));
+    webTokenEdit =
+        AddLabelledEdit(fields, group, QStringLiteral("Access &token:"), "WebTokenEdit", registry.LoadWebToken(),
+                        QStringLiteral("Every request must carry 'Authorization: Bearer TOKEN'; needed for "
+                                       "an address other than 127.0.0.1"));
     webTokenEdit->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     return group;
 }
