@@ -6,6 +6,7 @@
 #include "engine/archive/RunRecorder.h"
 #include "engine/state/TesterState.h"
 #include "support/FakeArchiveSink.h"
+#include "support/TestRows.h"
 
 #include <QTest>
 
@@ -40,28 +41,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("records");
         QTest::addColumn<int>("closed");   // runs closed for good
-        QTest::newRow("found running, limit reached, final sample") << "FrEs"
-                                                                    << "B1 V1 S X1 S" << 0;
-        QTest::newRow("still running in the record after the limit") << "rEr"
-                                                                     << "B1 S X1 S" << 0;
-        QTest::newRow("found stopped ends at once") << "Fs"
-                                                    << "B0 V1 X2 S" << 0;
-        QTest::newRow("run command, then stopped") << "sRrs"
-                                                   << "B0 X2 S B1 S S X2" << 1;
-        QTest::newRow("link lost, found again running") << "rLFr"
-                                                        << "B1 S V2 X3 B1 V1 S" << 1;
-        QTest::newRow("started on the tester itself") << "sr"
-                                                      << "B0 X2 S B1 S" << 1;
-        QTest::newRow("a break pause keeps the run") << "rbr"
-                                                     << "B1 S S S" << 0;
-        QTest::newRow("changed limit before its sample") << "rc"
-                                                         << "B1 S K S" << 0;
-        QTest::newRow("program closed") << "rC"
-                                        << "B1 S X4" << 1;
-        QTest::newRow("nothing to end") << "C"
-                                        << "" << 0;
-        QTest::newRow("run command before any sample") << "Rr"
-                                                       << "B1 S" << 0;
+        addRow("found running, limit reached, final sample", "FrEs", "B1 V1 S X1 S", 0);
+        addRow("still running in the record after the limit", "rEr", "B1 S X1 S", 0);
+        addRow("found stopped ends at once", "Fs", "B0 V1 X2 S", 0);
+        addRow("run command, then stopped", "sRrs", "B0 X2 S B1 S S X2", 1);
+        addRow("link lost, found again running", "rLFr", "B1 S V2 X3 B1 V1 S", 1);
+        addRow("started on the tester itself", "sr", "B0 X2 S B1 S", 1);
+        addRow("a break pause keeps the run", "rbr", "B1 S S S", 0);
+        addRow("changed limit before its sample", "rc", "B1 S K S", 0);
+        addRow("program closed", "rC", "B1 S X4", 1);
+        addRow("nothing to end", "C", "", 0);
+        addRow("run command before any sample", "Rr", "B1 S", 0);
     }
 
     void runsBeginAndEnd()
@@ -112,48 +102,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");   // empty: refused
         QTest::addColumn<QString>("password");
-        QTest::newRow("file") << "/data/runs.sqlite"
-                              << "/data/runs.sqlite"
-                              << "";
-        QTest::newRow("windows file") << "C:/Lab/runs.sqlite"
-                                      << "C:/Lab/runs.sqlite"
-                                      << "";
-        QTest::newRow("server, password encoded") << "postgresql://lab:s%40cret@db.lab:5433/runs"
-                                                  << "postgresql://lab@db.lab:5433/runs"
-                                                  << "s@cret";
-        QTest::newRow("server, password with a bare @: the last @ ends it") << "postgresql://lab:p@ss@db.lab/runs"
-                                                                            << "postgresql://lab@db.lab:5432/runs"
-                                                                            << "p@ss";
-        QTest::newRow("short scheme, IPv6, default port") << "postgres://lab@[::1]/runs"
-                                                          << "postgresql://lab@[::1]:5432/runs"
-                                                          << "";
-        QTest::newRow("unknown scheme") << "mysql://lab@db/runs"
-                                        << ""
-                                        << "";
-        QTest::newRow("no user") << "postgresql://db.lab/runs"
-                                 << ""
-                                 << "";
-        QTest::newRow("no database") << "postgresql://lab@db.lab/"
-                                     << ""
-                                     << "";
-        QTest::newRow("port out of range") << "postgresql://lab@db.lab:65536/runs"
-                                           << ""
-                                           << "";
-        QTest::newRow("empty port") << "postgresql://lab@db.lab:/runs"
-                                    << ""
-                                    << "";
-        QTest::newRow("no host") << "postgresql://lab@/runs"
-                                 << ""
-                                 << "";
-        QTest::newRow("query") << "postgresql://lab@db.lab/runs?sslmode=off"
-                               << ""
-                               << "";
-        QTest::newRow("control character") << "postgresql://la%0Ab@db.lab/runs"
-                                           << ""
-                                           << "";
-        QTest::newRow("blank") << "  "
-                               << ""
-                               << "";
+        addRow("file", "/data/runs.sqlite", "/data/runs.sqlite", "");
+        addRow("windows file", "C:/Lab/runs.sqlite", "C:/Lab/runs.sqlite", "");
+        addRow("server, password encoded", "postgresql://lab:s%40cret@db.lab:5433/runs",
+               "postgresql://lab@db.lab:5433/runs", "s@cret");
+        addRow("server, password with a bare @: the last @ ends it", "postgresql://lab:p@ss@db.lab/runs",
+               "postgresql://lab@db.lab:5432/runs", "p@ss");
+        addRow("short scheme, IPv6, default port", "postgres://lab@[::1]/runs", "postgresql://lab@[::1]:5432/runs", "");
+        addRow("unknown scheme", "mysql://lab@db/runs", "", "");
+        addRow("no user", "postgresql://db.lab/runs", "", "");
+        addRow("no database", "postgresql://lab@db.lab/", "", "");
+        addRow("port out of range", "postgresql://lab@db.lab:65536/runs", "", "");
+        addRow("empty port", "postgresql://lab@db.lab:/runs", "", "");
+        addRow("no host", "postgresql://lab@/runs", "", "");
+        addRow("query", "postgresql://lab@db.lab/runs?sslmode=off", "", "");
+        addRow("control character", "postgresql://la%0Ab@db.lab/runs", "", "");
+        addRow("blank", "  ", "", "");
     }
 
     void archiveUrls()
@@ -199,12 +163,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("name");
-        QTest::newRow("serial number") << "41800123"
-                                       << "41800123 2026-12-06 14-02-11.txt";
-        QTest::newRow("characters no file system takes") << " A/B:C* "
-                                                         << "A_B_C_ 2026-12-06 14-02-11.txt";
-        QTest::newRow("none reported") << ""
-                                       << "unknown 2026-12-06 14-02-11.txt";
+        addRow("serial number", "41800123", "41800123 2026-12-06 14-02-11.txt");
+        addRow("characters no file system takes", " A/B:C* ", "A_B_C_ 2026-12-06 14-02-11.txt");
+        addRow("none reported", "", "unknown 2026-12-06 14-02-11.txt");
     }
 
     void runFileNames()
