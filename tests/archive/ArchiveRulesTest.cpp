@@ -6,6 +6,7 @@
 #include "engine/archive/RunRecorder.h"
 #include "engine/state/TesterState.h"
 #include "support/FakeArchiveSink.h"
+#include "support/TestRows.h"
 
 #include <QTest>
 
@@ -130,48 +131,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");   // empty: refused
         QTest::addColumn<QString>("password");
-        QTest::newRow("file") << "/data/runs.sqlite"
-                              << "/data/runs.sqlite"
-                              << "";
-        QTest::newRow("windows file") << "C:/Lab/runs.sqlite"
-                                      << "C:/Lab/runs.sqlite"
-                                      << "";
-        QTest::newRow("server, password encoded") << "postgresql://lab:s%40cret@db.lab:5433/runs"
-                                                  << "postgresql://lab@db.lab:5433/runs"
-                                                  << "s@cret";
-        QTest::newRow("server, password with a bare @: the last @ ends it") << "postgresql://lab:p@ss@db.lab/runs"
-                                                                            << "postgresql://lab@db.lab:5432/runs"
-                                                                            << "p@ss";
-        QTest::newRow("short scheme, IPv6, default port") << "postgres://lab@[::1]/runs"
-                                                          << "postgresql://lab@[::1]:5432/runs"
-                                                          << "";
-        QTest::newRow("unknown scheme") << "mysql://lab@db/runs"
-                                        << ""
-                                        << "";
-        QTest::newRow("no user") << "postgresql://db.lab/runs"
-                                 << ""
-                                 << "";
-        QTest::newRow("no database") << "postgresql://lab@db.lab/"
-                                     << ""
-                                     << "";
-        QTest::newRow("port out of range") << "postgresql://lab@db.lab:65536/runs"
-                                           << ""
-                                           << "";
-        QTest::newRow("empty port") << "postgresql://lab@db.lab:/runs"
-                                    << ""
-                                    << "";
-        QTest::newRow("no host") << "postgresql://lab@/runs"
-                                 << ""
-                                 << "";
-        QTest::newRow("query") << "postgresql://lab@db.lab/runs?sslmode=off"
-                               << ""
-                               << "";
-        QTest::newRow("control character") << "postgresql://la%0Ab@db.lab/runs"
-                                           << ""
-                                           << "";
-        QTest::newRow("blank") << "  "
-                               << ""
-                               << "";
+        addRow("file", "/data/runs.sqlite", "/data/runs.sqlite", "");
+        addRow("windows file", "C:/Lab/runs.sqlite", "C:/Lab/runs.sqlite", "");
+        addRow("server, password encoded", "postgresql://lab:s%40cret@db.lab:5433/runs",
+               "postgresql://lab@db.lab:5433/runs", "s@cret");
+        addRow("server, password with a bare @: the last @ ends it", "postgresql://lab:p@ss@db.lab/runs",
+               "postgresql://lab@db.lab:5432/runs", "p@ss");
+        addRow("short scheme, IPv6, default port", "postgres://lab@[::1]/runs", "postgresql://lab@[::1]:5432/runs", "");
+        addRow("unknown scheme", "mysql://lab@db/runs", "", "");
+        addRow("no user", "postgresql://db.lab/runs", "", "");
+        addRow("no database", "postgresql://lab@db.lab/", "", "");
+        addRow("port out of range", "postgresql://lab@db.lab:65536/runs", "", "");
+        addRow("empty port", "postgresql://lab@db.lab:/runs", "", "");
+        addRow("no host", "postgresql://lab@/runs", "", "");
+        addRow("query", "postgresql://lab@db.lab/runs?sslmode=off", "", "");
+        addRow("control character", "postgresql://la%0Ab@db.lab/runs", "", "");
+        addRow("blank", "  ", "", "");
     }
 
     void archiveUrls()
@@ -224,12 +199,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("serial");
         QTest::addColumn<QString>("name");
-        QTest::newRow("serial number") << "41800123"
-                                       << "41800123 2026-12-06 14-02-11.txt";
-        QTest::newRow("characters no file system takes") << " A/B:C* "
-                                                         << "A_B_C_ 2026-12-06 14-02-11.txt";
-        QTest::newRow("none reported") << ""
-                                       << "unknown 2026-12-06 14-02-11.txt";
+        addRow("serial number", "41800123", "41800123 2026-12-06 14-02-11.txt");
+        addRow("characters no file system takes", " A/B:C* ", "A_B_C_ 2026-12-06 14-02-11.txt");
+        addRow("none reported", "", "unknown 2026-12-06 14-02-11.txt");
     }
 
     void runFileNames()
