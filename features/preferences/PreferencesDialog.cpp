@@ -46,7 +46,7 @@ QWidget *PreferencesDialog::buildArchiveGroup(const QString &defaultArchive)
     auto *archiveGroup = new QGroupBox(QStringLiteral("Run archive"), this);
     auto *archiveGrid = new QGridLayout(archiveGroup);
     archiveEdit =
-        AddLabelledEdit(archiveGrid, archiveGroup, QStringLiteral("&Archive:"), "ArchiveEdit", registry.LoadArchive(),
+        addLabelledEdit(archiveGrid, archiveGroup, QStringLiteral("&Archive:"), "ArchiveEdit", registry.loadArchive(),
                         QStringLiteral("An SQLite file, or a lab's server as "
                                        "postgresql://USER[:PASSWORD]@HOST[:PORT]/DATABASE; empty for %1. "
                                        "Used from the next start of the program.")
@@ -61,16 +61,16 @@ QWidget *PreferencesDialog::buildRunFilesGroup()
 {
     auto *filesGroup = new QGroupBox(QStringLiteral("Unattended logging"), this);
     auto *filesGrid = new QGridLayout(filesGroup);
-    runFilesCheck = CaptionedControl<QCheckBox>(
+    runFilesCheck = captionedControl<QCheckBox>(
         "RunFilesCheck", QStringLiteral("&Write every run to its own data file"),
         QStringLiteral("Each run gets a data log file named by the tester's serial number and the run's start"),
         filesGroup);
-    runFilesCheck->setChecked(registry.LoadRunFiles());
+    runFilesCheck->setChecked(registry.loadRunFiles());
     filesGrid->addWidget(runFilesCheck, 0, 0, 1, 3);
-    runFolderEdit = AddLabelledEdit(filesGrid, filesGroup, QStringLiteral("&Folder:"), "RunFolderEdit",
-                                    QDir::toNativeSeparators(registry.LoadRunFilesFolder()),
+    runFolderEdit = addLabelledEdit(filesGrid, filesGroup, QStringLiteral("&Folder:"), "RunFolderEdit",
+                                    QDir::toNativeSeparators(registry.loadRunFilesFolder()),
                                     QStringLiteral("The folder the runs' data files are written to"));
-    browseButton = CaptionedControl<QPushButton>("BrowseButton", QStringLiteral("&Browse..."),
+    browseButton = captionedControl<QPushButton>("BrowseButton", QStringLiteral("&Browse..."),
                                                  QStringLiteral("Choose the folder"), filesGroup);
     filesGrid->addWidget(browseButton, filesGrid->rowCount() - 1, 2);
     connect(browseButton, &QPushButton::clicked, this, [this] {
@@ -86,13 +86,13 @@ QWidget *PreferencesDialog::buildStationGroup()
 {
     auto *stationGroup = new QGroupBox(QStringLiteral("Station"), this);
     auto *stationLayout = new QVBoxLayout(stationGroup);
-    driveEveryTesterCheck = CaptionedControl<QCheckBox>(
+    driveEveryTesterCheck = captionedControl<QCheckBox>(
         "DriveEveryTesterCheck", QStringLiteral("&Drive every tester found"),
         QStringLiteral("Go on searching the ports after a tester was found: each tester found gets its own row "
                        "in the Station window, its own data file and its own window. Used from the next start "
                        "of the program."),
         stationGroup);
-    driveEveryTesterCheck->setChecked(registry.LoadDriveEveryTester());
+    driveEveryTesterCheck->setChecked(registry.loadDriveEveryTester());
     stationLayout->addWidget(driveEveryTesterCheck);
     stationLayout->addWidget(new QLabel(QStringLiteral("Used from the next start of the program."), stationGroup));
     return stationGroup;
@@ -100,8 +100,8 @@ QWidget *PreferencesDialog::buildStationGroup()
 
 QLayout *PreferencesDialog::buildButtons()
 {
-    auto *okButton = CaptionedControl<QPushButton>("OKButton", QStringLiteral("OK"), QString(), this);
-    auto *cancelButton = CaptionedControl<QPushButton>("CancelButton", QStringLiteral("Cancel"), QString(), this);
+    auto *okButton = captionedControl<QPushButton>("OKButton", QStringLiteral("OK"), QString(), this);
+    auto *cancelButton = captionedControl<QPushButton>("CancelButton", QStringLiteral("Cancel"), QString(), this);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, [this] { saveAndAccept(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -116,11 +116,11 @@ QWidget *PreferencesDialog::notificationsGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Notifications"), this);
     auto *grid = new QGridLayout(group);
-    const QStringList off = registry.LoadEventsOff();
+    const QStringList off = registry.loadEventsOff();
     for (int kind = 0; kind < int(EventKind::Count); ++kind) {
-        const QString name = QLatin1String(EventName(EventKind(kind)));
-        auto *check = CaptionedControl<QCheckBox>(
-            qPrintable(QStringLiteral("EventCheck_") + name), EventCaption(EventKind(kind)),
+        const QString name = QLatin1String(eventName(EventKind(kind)));
+        auto *check = captionedControl<QCheckBox>(
+            qPrintable(QStringLiteral("EventCheck_") + name), eventCaption(EventKind(kind)),
             QStringLiteral("Tell this event in the tray and to the webhook (\"%1\")").arg(name), group);
         check->setChecked(!off.contains(name));
         grid->addWidget(check, kind / 2, kind % 2 * 2, 1, 2);
@@ -128,15 +128,15 @@ QWidget *PreferencesDialog::notificationsGroup()
     }
     auto *fields = new QGridLayout;
     grid->addLayout(fields, grid->rowCount(), 0, 1, 4);
-    webhookEdit = AddLabelledEdit(fields, group, QStringLiteral("&Webhook URL:"), "WebhookEdit", registry.LoadWebhook(),
+    webhookEdit = addLabelledEdit(fields, group, QStringLiteral("&Webhook URL:"), "WebhookEdit", registry.loadWebhook(),
                                   QStringLiteral("Each event is posted to this http:// or https:// address as JSON; "
                                                  "empty: none. Used from the next start of the program."));
-    webViewEdit = AddLabelledEdit(fields, group, QStringLiteral("Web &view on:"), "WebViewEdit", registry.LoadWebView(),
+    webViewEdit = addLabelledEdit(fields, group, QStringLiteral("Web &view on:"), "WebViewEdit", registry.loadWebView(),
                                   QStringLiteral("ADDRESS:PORT (a PORT alone: 127.0.0.1) for a read-only web page of "
                                                  "the testers; empty: off. Used from the next start of the program."));
     webViewEdit->setPlaceholderText(QStringLiteral("Off, for example 127.0.0.1:8080"));
     webTokenEdit =
-        AddLabelledEdit(fields, group, QStringLiteral("Access &token:"), "WebTokenEdit", registry.LoadWebToken(),
+        addLabelledEdit(fields, group, QStringLiteral("Access &token:"), "WebTokenEdit", registry.loadWebToken(),
                         QStringLiteral("Every request must carry 'Authorization: Bearer TOKEN'; needed for "
                                        "an address other than 127.0.0.1"));
     webTokenEdit->setEchoMode(QLineEdit::PasswordEchoOnEdit);
@@ -147,15 +147,15 @@ QString PreferencesDialog::notificationsProblem() const
 {
     const QString url = webhookEdit->text().trimmed();
     if (!url.isEmpty())
-        if (const QString problem = WebhookUrlProblem(url); !problem.isEmpty())
+        if (const QString problem = webhookUrlProblem(url); !problem.isEmpty())
             return problem;
     const QString address = webViewEdit->text().trimmed();
     if (address.isEmpty())
         return QString();
     WebAddress where;
-    if (const QString problem = ParseWebAddress(address, where); !problem.isEmpty())
+    if (const QString problem = parseWebAddress(address, where); !problem.isEmpty())
         return QStringLiteral("The web view's address ") + problem + QLatin1Char('.');
-    return WebAccessProblem(where, webTokenEdit->text());
+    return webAccessProblem(where, webTokenEdit->text());
 }
 
 void PreferencesDialog::saveNotifications()
@@ -163,10 +163,10 @@ void PreferencesDialog::saveNotifications()
     QStringList off;
     for (size_t kind = 0; kind < eventChecks.size(); ++kind)
         if (!eventChecks[kind]->isChecked())
-            off << QLatin1String(EventName(EventKind(kind)));
-    registry.SaveEventsOff(off);
-    registry.SaveWebhook(webhookEdit->text());
-    registry.SaveWebView(webViewEdit->text(), webTokenEdit->text());
+            off << QLatin1String(eventName(EventKind(kind)));
+    registry.saveEventsOff(off);
+    registry.saveWebhook(webhookEdit->text());
+    registry.saveWebView(webViewEdit->text(), webTokenEdit->text());
 }
 
 void PreferencesDialog::saveAndAccept()
@@ -174,24 +174,24 @@ void PreferencesDialog::saveAndAccept()
     const QString archive = archiveEdit->text().trimmed();
     ArchiveLocation location;
     if (!archive.isEmpty()) {
-        if (const QString problem = ParseArchiveLocation(archive, location); !problem.isEmpty()) {
-            dialogs.ErrorDialog(QStringLiteral("Preferences"), problem);
+        if (const QString problem = parseArchiveLocation(archive, location); !problem.isEmpty()) {
+            dialogs.showError(QStringLiteral("Preferences"), problem);
             return;
         }
     }
     const QString folder = QDir::fromNativeSeparators(runFolderEdit->text().trimmed());
     if (runFilesCheck->isChecked() && folder.isEmpty()) {
-        dialogs.ErrorDialog(QStringLiteral("Preferences"),
-                            QStringLiteral("Choose the folder that the runs' data files are written to."));
+        dialogs.showError(QStringLiteral("Preferences"),
+                          QStringLiteral("Choose the folder that the runs' data files are written to."));
         return;
     }
     if (const QString problem = notificationsProblem(); !problem.isEmpty()) {
-        dialogs.ErrorDialog(QStringLiteral("Preferences"), problem);
+        dialogs.showError(QStringLiteral("Preferences"), problem);
         return;
     }
-    registry.SaveArchive(archive);
+    registry.saveArchive(archive);
     saveNotifications();
-    registry.SaveRunFiles(runFilesCheck->isChecked(), folder);
-    registry.SaveDriveEveryTester(driveEveryTesterCheck->isChecked());
+    registry.saveRunFiles(runFilesCheck->isChecked(), folder);
+    registry.saveDriveEveryTester(driveEveryTesterCheck->isChecked());
     accept();
 }
