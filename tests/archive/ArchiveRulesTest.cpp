@@ -7,6 +7,7 @@
 #include "engine/archive/RunRecorder.h"
 #include "engine/state/TesterState.h"
 #include "support/FakeArchiveSink.h"
+#include "support/Fetched.h"
 #include "support/TestKit.h"
 
 namespace {
@@ -38,9 +39,7 @@ private Q_SLOTS:
         // The cycle limit is 5.
         // Records: B1/B0 run begun running/stopped, S sample, K configuration,
         // V<event>, X<where the run stands> (? only where it has no end).
-        QTest::addColumn<QString>("steps");
-        QTest::addColumn<QString>("records");
-        QTest::addColumn<int>("closed");   // runs closed here
+        addColumns<QString, QString, int>("steps", "records", "closed");   // closed: runs closed here
         addRow("found running, stopped at its limit, final sample", "F r4 E s5 s5", "B1 V11 V1 S X0 S X5 V10 S", 0);
         addRow("found stopped keeps the cause seen before", "F s3", "B0 V11 V1 S X10?", 0);
         addRow("stopped by the operator, started at the tester", "r1 o s2 r3", "B1 V11 S X0 S X8 V10 S X0 V9", 0);
@@ -121,9 +120,7 @@ private Q_SLOTS:
 
     void archiveUrls_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");   // empty: refused
-        QTest::addColumn<QString>("password");
+        addColumns<QString, QString, QString>("text", "shown", "password");   // shown: empty when refused
         addRow("file", "/data/runs.sqlite", "/data/runs.sqlite", "");
         addRow("windows file", "C:/Lab/runs.sqlite", "C:/Lab/runs.sqlite", "");
         addRow("server, password encoded", "postgresql://lab:s%40cret@db.lab:5433/runs",
@@ -190,9 +187,8 @@ private Q_SLOTS:
         QCOMPARE(back.text, record.text);
     }
 
-    // What was tested, as entered, is kept bounded and goes through the
-    // spool unchanged, and --list-runs keeps each run one line of ten
-    // columns whatever the texts hold.
+    // What was tested is kept bounded and goes through the spool unchanged; --list-runs keeps
+    // each run one line of ten columns whatever the texts hold.
     void runDescriptionsAreBoundedAndListed_data()
     {
         addColumns<QString, QString, QString, QString>("part", "operatorName", "notes", "listed");
@@ -206,12 +202,10 @@ private Q_SLOTS:
     }
     void runDescriptionsAreBoundedAndListed()
     {
-        QFETCH(QString, part);
-        QFETCH(QString, operatorName);
-        QFETCH(QString, notes);
         ArchiveRecord entered, spooled;
         entered.kind = ArchiveRecord::RunDescribed;
-        putDescription(entered, boundedDescription({part, operatorName, notes}));
+        putDescription(entered, boundedDescription({fetched<QString>("part"), fetched<QString>("operatorName"),
+                                                    fetched<QString>("notes")}));
         QVERIFY(decodeArchiveRecord(encodeArchiveRecord(entered), spooled));
         QCOMPARE(spooled.kind, ArchiveRecord::RunDescribed);
         RunSummary run;
@@ -224,8 +218,7 @@ private Q_SLOTS:
 
     void runFileNames_data()
     {
-        QTest::addColumn<QString>("serial");
-        QTest::addColumn<QString>("name");
+        addColumns<QString, QString>("serial", "name");
         addRow("serial number", "41800123", "41800123 2026-12-06 14-02-11.txt");
         addRow("characters no file system takes", " A/B:C* ", "A_B_C_ 2026-12-06 14-02-11.txt");
         addRow("none reported", "", "unknown 2026-12-06 14-02-11.txt");
@@ -233,8 +226,7 @@ private Q_SLOTS:
 
     void runFileNames()
     {
-        QFETCH(QString, serial);
-        QTEST(runFileName(serial, QDateTime(QDate(2026, 12, 6), QTime(14, 2, 11))), "name");
+        QTEST(runFileName(fetched<QString>("serial"), QDateTime(QDate(2026, 12, 6), QTime(14, 2, 11))), "name");
     }
 };
 
